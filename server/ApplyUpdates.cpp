@@ -2,6 +2,7 @@
 
 #include "server/db/FbDatabase.h"
 #include "server/db/FbTransaction.h"
+#include "server/db/FbValues.h"
 #include "server/db/SqlQuote.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ bool isAssigned(const Change& change, int field)
     if (!change.assigned.isEmpty())
         return change.assigned.value(field, false);
     if (change.kind == Change::Insert)
-        return !change.current.value(field).isNull();
+        return !db::isNullValue(change.current.value(field));
     return change.current.value(field) != change.original.value(field);
 }
 
@@ -181,7 +182,7 @@ bool DeltaWriter::locate(const TableFields& t, const Row& original, QString* whe
     QStringList conditions;
     auto addCondition = [&](int f) {
         const QVariant value = original.value(f);
-        if (value.isNull()) {
+        if (db::isNullValue(value)) {
             conditions.append(column(f) + QStringLiteral(" IS NULL"));
         } else {
             conditions.append(column(f) + QStringLiteral(" = ?"));

@@ -71,7 +71,7 @@ FbStatement* FbTransaction::prepare(const QString& sql, QString* error)
     FbStatus status;
     if (!statement->prepare(&handle_, sql, status)) {
         fail(status, error);
-        qCWarning(lcSql).noquote() << "refused:" << sql << '\n' << status.message();
+        qCInfo(lcSql).noquote() << "refused:" << sql << '\n' << status.message();
         return nullptr;
     }
     statements_.insert(sql, statement);
@@ -85,7 +85,7 @@ bool FbTransaction::execute(const QString& sql, const QVariantList& params, qint
         return false;
     FbStatus status;
     if (!statement->execute(&handle_, params, status)) {
-        qCWarning(lcSql).noquote() << "failed:" << sql << '\n' << status.message();
+        qCInfo(lcSql).noquote() << "failed:" << sql << '\n' << status.message();
         return fail(status, error);
     }
     statement->closeCursor();

@@ -117,7 +117,36 @@ void store(QByteArray* storage, XSQLVAR& v, int type, T value)
     v.sqldata = storage->data();
 }
 
+// Text, and parameters whose type the engine left open, are sent as text.
+bool bindText(XSQLVAR& v, const QVariant& value, QByteArray* storage, FbStatus& status)
+{
+    *storage = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    if (storage->size() > 32767) {
+        std::memset(status.vector, 0, sizeof status.vector);
+        status.vector[0] = isc_arg_gds;
+        status.vector[1] = isc_string_truncation;
+        status.vector[2] = isc_arg_end;
+        return false;
+    }
+    v.sqltype = SQL_TEXT | 1;
+    v.sqllen = ISC_SHORT(storage->size());
+    v.sqldata = storage->data();
+    return true;
+}
+
 } // namespace
+
+bool isNullValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QDate: return !value.toDate().isValid();
+    case QMetaType::QTime: return !value.toTime().isValid();
+    case QMetaType::QDateTime: return !value.toDateTime().isValid();
+    default: return false;
+    }
+}
 
 std::optional<FieldDef> describeColumn(const XSQLVAR& v)
 {
@@ -269,7 +298,7 @@ bool bindParameter(XSQLVAR& v, const QVariant& value, BlobContext blobs, QByteAr
 {
     v.sqlind = indicator;
     *indicator = 0;
-    if (!value.isValid() || value.isNull()) {
+    if (isNullValue(value)) {
         *indicator = -1;
         v.sqltype = ISC_SHORT(v.sqltype | 1);
         storage->resize(qMax<int>(8, v.sqllen + 2));
@@ -306,22 +335,7 @@ bool bindParameter(XSQLVAR& v, const QVariant& value, BlobContext blobs, QByteAr
         store<ISC_QUAD>(storage, v, SQL_BLOB, id);
         break;
     }
-    default: {
-        // Text, and parameters whose type the engine left open: sent as text, which
-        // Firebird converts to the column's type.
-        *storage = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-        if (storage->size() > 32767) {
-            std::memset(status.vector, 0, sizeof status.vector);
-            status.vector[0] = isc_arg_gds;
-            status.vector[1] = isc_string_truncation;
-            status.vector[2] = isc_arg_end;
-            return false;
-        }
-        v.sqltype = SQL_TEXT | 1;
-        v.sqllen = ISC_SHORT(storage->size());
-        v.sqldata = storage->data();
-        break;
-    }
+    default: return bindText(v, value, storage, status);
     }
     return true;
 }

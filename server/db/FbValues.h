@@ -26,6 +26,9 @@ std::optional<dataset::FieldDef> describeColumn(const XSQLVAR& v);
 // The value of a fetched column (null QVariant for NULL) as `type` carries it.
 bool readColumn(const XSQLVAR& v, dataset::FieldType type, BlobContext blobs, QVariant* value, FbStatus& status);
 
+// True for a value that is written as NULL: none, or an invalid date or time.
+bool isNullValue(const QVariant& value);
+
 // Points the input variable at `value`, converted for its described type; `storage`
 // keeps the bytes until the statement has run. Blobs are created in `blobs`.
 bool bindParameter(XSQLVAR& v, const QVariant& value, BlobContext blobs, QByteArray* storage,
