@@ -5,6 +5,11 @@
 
 namespace server::files {
 
+LibraryRegistry& LibraryRegistry::shared() {
+    static LibraryRegistry registry;
+    return registry;
+}
+
 QString LibraryRegistry::key(const QString& database) {
     return QDir::cleanPath(QFileInfo(database).absoluteFilePath());
 }

@@ -17,6 +17,9 @@ namespace server::files {
 
 class LibraryRegistry {
 public:
+    // The registry of the server's connections, shared by all of them.
+    static LibraryRegistry& shared();
+
     void acquire(const QString& database);
     void release(const QString& database);
     int useCount(const QString& database) const;
