@@ -4,6 +4,7 @@
 #include "tests/server/ServerFixture.h"
 
 #include <QDate>
+#include <thread>
 
 using dataset::DataPacket;
 using dataset::FieldType;
@@ -131,10 +132,40 @@ TEST_F(SqlMethodsTest, DirectStatementsChangeTheSchema)
                   .indexOf(QStringLiteral("EXTRA_FLAG")),
               0);
     EXPECT_GE(select(QStringLiteral("SELECT * FROM OPTIONS")).indexOf(QStringLiteral("EXTRA_FLAG")), 0);
-    // Adding a column that exists fails with Firebird's message and changes nothing.
+    // The client's settings upgrade on a database that has its columns: adding a
+    // column that exists is refused, the type change to DOUBLE PRECISION changes nothing.
     const QString error = callError(QStringLiteral("TServerMethods1.ExecuteDirect"),
                                     {QStringLiteral("ALTER TABLE OPTIONS ADD EXTRA_FLAG VARCHAR(1);"), true});
     EXPECT_FALSE(error.isEmpty());
+    for (const char* method : {"ExecSQLDirect", "ExecSQLBlankDirect"})
+        call(method, {QStringLiteral("ALTER TABLE OPTIONS ALTER FINE_AMOUNT TYPE DOUBLE PRECISION;")});
+    EXPECT_EQ(select(QStringLiteral("SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OPTIONS'"))
+                  .rows.value(0).value(0).toInt(),
+              2); // one new format for EXTRA_FLAG only
+}
+
+TEST_F(SqlMethodsTest, SessionsInSeparateThreadsWorkSideBySide)
+{
+    constexpr int Inserts = 40;
+    auto work = [&](int thread, bool* ok) {
+        QString error;
+        auto session = login(QStringLiteral("L"), QString(), &error);
+        *ok = session != nullptr;
+        for (int i = 0; *ok && i < Inserts; ++i) {
+            QVariantList values{QStringLiteral("INSERT INTO LOG (OPERATION, NOTES) VALUES ('T%1', '%2')").arg(thread).arg(i)};
+            *ok = session->call(QStringLiteral("TServerMethods1.ExecDeleteOrUpdateQuery"), values, &error);
+        }
+    };
+    // The database is already open here: two first attachments at the same moment
+    // would make one of them wait for the engine to finish opening the file.
+    EXPECT_EQ(select(QStringLiteral("SELECT COUNT(*) FROM LOG")).rows[0][0].toInt(), 0);
+    bool ok1 = false, ok2 = false;
+    std::thread first(work, 1, &ok1);
+    std::thread second(work, 2, &ok2);
+    first.join();
+    second.join();
+    EXPECT_TRUE(ok1 && ok2);
+    EXPECT_EQ(select(QStringLiteral("SELECT COUNT(*) FROM LOG")).rows[0][0].toInt(), 2 * Inserts);
 }
 
 TEST_F(SqlMethodsTest, EachProviderKeepsItsOwnStatement)
