@@ -13,23 +13,32 @@ namespace dataset {
 
 // Column types as the grids and the edit code see them.
 enum class FieldType : quint8 {
-    String = 1,   // VARCHAR / CHAR; size = characters
-    WideString,   // reserved for computed text columns
-    Memo,         // BLOB SUB_TYPE TEXT
-    Blob,         // binary BLOB
+    String = 1, // VARCHAR / CHAR; size = characters
+    WideString, // reserved for computed text columns
+    Memo,       // BLOB SUB_TYPE TEXT
+    Blob,       // binary BLOB
     Date,
     Time,
-    DateTime,     // TIMESTAMP
-    Integer,      // SMALLINT / INTEGER
-    LargeInt,     // BIGINT
-    Float,        // FLOAT / DOUBLE PRECISION
-    Currency,     // NUMERIC / DECIMAL with scale 2 and precision <= 18
-    Numeric,      // other NUMERIC / DECIMAL
+    DateTime, // TIMESTAMP
+    Integer,  // SMALLINT / INTEGER
+    LargeInt, // BIGINT
+    Float,    // FLOAT / DOUBLE PRECISION
+    Currency, // NUMERIC / DECIMAL with scale 2 and precision <= 18
+    Numeric,  // other NUMERIC / DECIMAL
     Boolean
 };
 
+// Text types hold QString values; numeric types hold int, qlonglong or double.
+inline bool isTextType(FieldType type) {
+    return type == FieldType::String || type == FieldType::WideString || type == FieldType::Memo;
+}
+inline bool isNumericType(FieldType type) {
+    return type == FieldType::Integer || type == FieldType::LargeInt || type == FieldType::Float ||
+           type == FieldType::Currency || type == FieldType::Numeric;
+}
+
 struct FieldDef {
-    QString name;          // distinct within the packet (a repeated join column gets "_1", "_2" ...)
+    QString name; // distinct within the packet (a repeated join column gets "_1", "_2" ...)
     FieldType type = FieldType::String;
     int size = 0;          // characters for strings; the byte size the database reports in byteSize
     int byteSize = 0;      // bytes the database reserves (4 per UTF8 character)
@@ -47,6 +56,10 @@ struct FieldDef {
 // double (Float, Currency, Numeric), bool (Boolean).
 using Row = QList<QVariant>;
 
+inline bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
 struct DataPacket {
     QList<FieldDef> fields;
     QList<Row> rows;
@@ -57,9 +70,9 @@ struct DataPacket {
 struct Change {
     enum Kind : quint8 { Insert = 1, Modify = 2, Delete = 3 };
     Kind kind = Modify;
-    Row original;          // values as fetched (Modify, Delete); empty for Insert
-    Row current;           // values to write (Insert, Modify); empty for Delete
-    QList<bool> assigned;  // per field: set by the client (Insert) or changed (Modify)
+    Row original;         // values as fetched (Modify, Delete); empty for Insert
+    Row current;          // values to write (Insert, Modify); empty for Delete
+    QList<bool> assigned; // per field: set by the client (Insert) or changed (Modify)
 };
 
 struct Delta {
