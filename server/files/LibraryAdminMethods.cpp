@@ -81,8 +81,10 @@ bool getUniqueDbName(ServerSession& session, QVariantList& values, QString* erro
     const ServerPaths& paths = session.paths();
     for (int n = 1;; ++n) {
         const QString name = u"lib%1.fdb"_s.arg(n);
+        // The backups of a deleted library stay; a new library gets a name of its own.
         if (!listed.contains(name, Qt::CaseInsensitive) && !QFileInfo::exists(paths.libraryDatabase(name)) &&
-            !QFileInfo::exists(paths.libraryDataDir(name))) {
+            !QFileInfo::exists(paths.libraryDataDir(name)) &&
+            !QFileInfo::exists(libraryLocation(paths, name).backupDir)) {
             values.append(name);
             return true;
         }

@@ -160,6 +160,8 @@ TEST_F(FileMethodsTest, CreateRenameSwitchDeleteLibrary) {
     EXPECT_FALSE(QFile::exists(paths_->libraryDataDir(dbFile)));
     EXPECT_FALSE(libraryNames().join(u' ').contains(dbFile));
     EXPECT_EQ(download("ExecDownloadDataFile", {qlonglong(0), u"loan.map"_s}), "EXTRA1=\r\nEXTRA2=\r\n");
+    // Its backups stay on the server, so its name is not offered again.
+    EXPECT_EQ(text("GetUniqueDbName"), u"lib2.fdb"_s);
 }
 
 TEST_F(FileMethodsTest, ResetIdSetsOnlyKnownGeneratorsToNumbers) {
