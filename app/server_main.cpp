@@ -2,9 +2,7 @@
 // certificate and library folders), then serves clients over the remote transport.
 //   tamberlo-server [--port N] [--data DIR]
 
-#include "platform/remote/RemoteServer.h"
-#include "server/LibraryServer.h"
-#include "server/LibraryStore.h"
+#include "server/RunningServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,18 +66,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const server::ServerPaths paths(parser.value(dataOption));
     QString error;
-    if (!server::LibraryStore(paths).prepare(&error)) {
+    server::RunningServer running;
+    if (!running.start(parser.value(dataOption), QHostAddress::Any, quint16(port), &error)) {
         err << "tamberlo-server: " << error << '\n';
         return 1;
     }
-    server::LibraryServer library(paths);
-    remote::RemoteServer remoteServer(&library, paths.tlsDir());
-    if (!remoteServer.listen(QHostAddress::Any, quint16(port), &error)) {
-        err << "tamberlo-server: " << error << '\n';
-        return 1;
-    }
-    QTextStream(stdout) << "listening on port " << remoteServer.serverPort() << Qt::endl;
+    QTextStream(stdout) << "listening on port " << running.port() << Qt::endl;
     return app.exec();
 }
