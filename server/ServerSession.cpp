@@ -3,6 +3,7 @@
 #include "server/ApplyUpdates.h"
 #include "server/LibraryServer.h"
 #include "server/MethodArgs.h"
+#include "server/files/LibraryRegistry.h"
 
 namespace server {
 
@@ -23,6 +24,11 @@ ServerSession::ServerSession(LibraryServer& server)
     , libraryFile_(QLatin1String(ServerPaths::MainDatabaseFile))
     , library_(std::make_unique<db::FbDatabase>())
 {
+}
+
+ServerSession::~ServerSession()
+{
+    closeLibrary();
 }
 
 const ServerPaths& ServerSession::paths() const
@@ -51,9 +57,28 @@ db::FbDatabase* ServerSession::attach(db::FbDatabase& database, const QString& p
     return &database;
 }
 
+bool ServerSession::attachLibrary(db::FbDatabase& database, const QString& path, QString* error)
+{
+    files::LibraryRegistry::shared().acquire(path);
+    if (database.open(path, error))
+        return true;
+    files::LibraryRegistry::shared().release(path);
+    return false;
+}
+
 db::FbDatabase* ServerSession::library(QString* error)
 {
-    return attach(*library_, paths().libraryDatabase(libraryFile_), error);
+    if (!library_->isOpen() && !attachLibrary(*library_, paths().libraryDatabase(libraryFile_), error))
+        return nullptr;
+    return library_.get();
+}
+
+void ServerSession::closeLibrary()
+{
+    if (!library_->isOpen())
+        return;
+    library_->close();
+    files::LibraryRegistry::shared().release(paths().libraryDatabase(libraryFile_));
 }
 
 db::FbDatabase* ServerSession::blank(QString* error)
@@ -82,8 +107,9 @@ bool ServerSession::switchLibrary(const QString& dbFile, QString* error)
     if (path.isEmpty())
         return failWith(error, QStringLiteral("%1 is not a library database name.").arg(dbFile));
     auto next = std::make_unique<db::FbDatabase>();
-    if (!next->open(path, error))
+    if (!attachLibrary(*next, path, error))
         return false;
+    closeLibrary();
     library_ = std::move(next);
     libraryFile_ = dbFile;
     return true;

@@ -21,6 +21,7 @@ class ServerPaths;
 class ServerSession : public remote::Session {
 public:
     explicit ServerSession(LibraryServer& server);
+    ~ServerSession() override;
 
     bool call(const QString& command, QVariantList& values, QString* error) override;
 
@@ -29,7 +30,10 @@ public:
 
     // Database file name of the open library ("db.fdb" until a switch).
     QString libraryFile() const { return libraryFile_; }
-    // The attachments, opened on first use; null with *error set when that fails.
+    // The attachments, opened on first use; null with *error set when that fails. An
+    // attachment to a library counts as a use of it (files::LibraryRegistry), so that
+    // no other connection deletes or restores the library meanwhile; while a restore
+    // replaces it, attaching waits.
     db::FbDatabase* library(QString* error);
     db::FbDatabase* blank(QString* error);
     db::FbDatabase* users(QString* error);
@@ -38,6 +42,8 @@ public:
     // Opens `dbFile` as the open library; the previous attachment is closed only when
     // the new one opened.
     bool switchLibrary(const QString& dbFile, QString* error);
+    // Closes the attachment to the open library; its next use attaches again.
+    void closeLibrary();
 
     void prepareStatement(const Provider& provider, const QString& sql);
     // While on, "DataSetProvider1" lists the tables of the open library.
@@ -48,6 +54,7 @@ private:
     bool applyToProvider(QVariantList& values, QString* error);
     const Provider* provider(const QVariant& name, QString* error) const;
     db::FbDatabase* attach(db::FbDatabase& database, const QString& path, QString* error);
+    bool attachLibrary(db::FbDatabase& database, const QString& path, QString* error);
 
     LibraryServer& server_;
     QString libraryFile_;

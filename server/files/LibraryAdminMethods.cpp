@@ -33,17 +33,27 @@ const QString MainFile = QLatin1String(ServerPaths::MainDatabaseFile);
 enum class Job { Backup = 0, Restore = 1, DataRestore = 2 };
 
 // The main library: the session's own attachment when it is the open library, else
-// one of our own for the length of the call.
+// one of our own for the length of the call, counted as a use like the session's.
 class MainLibrary {
 public:
     explicit MainLibrary(ServerSession& session) : session_(session) {}
+    ~MainLibrary() {
+        if (own_.isOpen()) {
+            own_.close();
+            files::LibraryRegistry::shared().release(session_.paths().mainDatabase());
+        }
+    }
 
     db::FbDatabase* get(QString* error) {
         if (session_.libraryFile() == MainFile)
             return session_.library(error);
-        if (!own_.isOpen() && !own_.open(session_.paths().mainDatabase(), error))
-            return nullptr;
-        return &own_;
+        if (own_.isOpen())
+            return &own_;
+        files::LibraryRegistry::shared().acquire(session_.paths().mainDatabase());
+        if (own_.open(session_.paths().mainDatabase(), error))
+            return &own_;
+        files::LibraryRegistry::shared().release(session_.paths().mainDatabase());
+        return nullptr;
     }
 
     bool listed(QStringList* dbFiles, QString* error) {
@@ -170,15 +180,15 @@ bool renameLibrary(ServerSession& session, QVariantList& values, QString* error)
 
 // Marks the library as being replaced when no other connection has it open, and
 // closes the session's own attachment to it; the session attaches again on its next
-// use of the library.
+// use of the library, once the replacement is finished.
 bool takeOver(ServerSession& session, const QString& dbFile) {
-    const QString database = session.paths().libraryDatabase(dbFile);
-    const bool own = session.libraryFile() == dbFile;
-    if (!files::LibraryRegistry::shared().beginReplace(database, own ? 1 : 0))
-        return false;
     QString ignored;
-    if (db::FbDatabase* attachment = own ? session.library(&ignored) : nullptr)
-        attachment->close();
+    // Attached first, so that the session's own use is the one counted as its own.
+    const bool own = session.libraryFile() == dbFile && session.library(&ignored);
+    if (!files::LibraryRegistry::shared().beginReplace(session.paths().libraryDatabase(dbFile), own ? 1 : 0))
+        return false;
+    if (own)
+        session.closeLibrary();
     return true;
 }
 

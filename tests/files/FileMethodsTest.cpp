@@ -4,7 +4,6 @@
 
 #include "server/files/FileMethods.h"
 #include "server/files/JobQueue.h"
-#include "server/files/LibraryRegistry.h"
 #include "tests/server/ServerFixture.h"
 
 #include <QDir>
@@ -143,12 +142,17 @@ TEST_F(FileMethodsTest, CreateRenameSwitchDeleteLibrary) {
     waitForJobs();
     const QString backup = text("ExecGetBackupFiles", {false});
     ASSERT_TRUE(call("SetLibraryDB", {u"db.fdb"_s}).value(1).toBool());
-    const QString database = paths_->libraryDatabase(dbFile);
-    server::files::LibraryRegistry::shared().acquire(database);
+    QString error;
+    std::unique_ptr<remote::Session> other = login(u"L"_s, QString(), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    QVariantList switchValues{dbFile};
+    ASSERT_TRUE(other->call(u"TServerMethods1.SetLibraryDB"_s, switchValues, &error) &&
+                switchValues.value(1).toBool());
     EXPECT_FALSE(call("DeleteLibrary", {dbFile}).value(1).toBool());
     EXPECT_TRUE(
         callError(u"TServerMethods1.ScheduleBackupRestore"_s, {1, dbFile, backup}).contains(u"open"_s));
-    server::files::LibraryRegistry::shared().release(database);
+    other.reset();
+    const QString database = paths_->libraryDatabase(dbFile);
     EXPECT_TRUE(QFile::exists(database));
 
     // The library open in this connection is deleted; the connection is back on the
