@@ -2,7 +2,7 @@
 // certificate and library folders), then serves clients over the remote transport.
 //   tamberlo-server [--port N] [--data DIR]
 
-#include "server/RunningServer.h"
+#include "server/run/RunningServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

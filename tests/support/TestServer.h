@@ -2,7 +2,7 @@
 // The real application server on a free loopback port, with a fresh data folder that
 // is removed afterwards.
 
-#include "server/RunningServer.h"
+#include "server/run/RunningServer.h"
 
 #include <QTemporaryDir>
 

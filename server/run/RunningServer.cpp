@@ -1,6 +1,9 @@
-#include "server/RunningServer.h"
+#include "server/run/RunningServer.h"
 
 #include "server/LibraryStore.h"
+#include "server/ServerMethods.h"
+#include "server/files/FileMethods.h"
+#include "server/files/LibraryAdminMethods.h"
 
 namespace server {
 
@@ -12,9 +15,11 @@ RunningServer::~RunningServer()
 bool RunningServer::start(const QString& dataDir, const QHostAddress& address, quint16 port, QString* error)
 {
     const ServerPaths paths(dataDir);
-    if (!LibraryStore(paths).prepare(error))
+    if (!LibraryStore(paths).prepare(error) || !prepareServerFiles(paths, error))
         return false;
     library_ = std::make_unique<LibraryServer>(paths);
+    registerFileMethods(library_->methods());
+    registerLibraryAdminMethods(library_->methods());
     remote_ = std::make_unique<remote::RemoteServer>(library_.get(), paths.tlsDir());
     if (!remote_->listen(address, port, error)) {
         stop();
