@@ -29,11 +29,6 @@ void LibraryRegistry::release(const QString& database) {
         uses_.remove(name);
 }
 
-int LibraryRegistry::useCount(const QString& database) const {
-    QMutexLocker lock(&mutex_);
-    return uses_.value(key(database));
-}
-
 bool LibraryRegistry::beginReplace(const QString& database, int ownUses) {
     const QString name = key(database);
     QMutexLocker lock(&mutex_);

@@ -22,7 +22,6 @@ public:
 
     void acquire(const QString& database);
     void release(const QString& database);
-    int useCount(const QString& database) const;
 
     // Marks the library as being replaced when no more than `ownUses` uses are open
     // (the caller's own); false, changing nothing, when others use it or it is being
@@ -33,7 +32,7 @@ public:
 private:
     static QString key(const QString& database);
 
-    mutable QMutex mutex_;
+    QMutex mutex_;
     QWaitCondition replaced_;
     QHash<QString, int> uses_;
     QSet<QString> replacing_;

@@ -14,15 +14,14 @@ TEST(LibraryRegistryTest, ReplacingWaitsForNoOtherUse) {
     LibraryRegistry registry;
     const QString east = u"/data/east.fdb"_s;
     registry.acquire(east);
-    registry.acquire(u"/data/./east.fdb"_s);
-    EXPECT_EQ(registry.useCount(east), 2);
+    registry.acquire(u"/data/./east.fdb"_s);      // the same file by another path
     EXPECT_FALSE(registry.beginReplace(east, 1)); // someone else has it open
     registry.release(east);
     EXPECT_TRUE(registry.beginReplace(east, 1));  // only the caller's own use
     EXPECT_FALSE(registry.beginReplace(east, 1)); // already being replaced
     registry.finishReplace(east);
+    EXPECT_FALSE(registry.beginReplace(east, 0)); // the caller's use is still counted
     registry.release(east);
-    EXPECT_EQ(registry.useCount(east), 0);
     EXPECT_TRUE(registry.beginReplace(east, 0));
 }
 
@@ -43,7 +42,7 @@ TEST(LibraryRegistryTest, AcquireWaitsUntilTheReplacementIsDone) {
     ASSERT_TRUE(user->wait(5000));
     delete user;
     EXPECT_TRUE(acquired);
-    EXPECT_EQ(registry.useCount(east), 1);
+    EXPECT_FALSE(registry.beginReplace(east, 0)); // the waiting use is counted now
 }
 
 } // namespace
