@@ -12,8 +12,7 @@
 
 namespace {
 
-QNetworkAccessManager& network()
-{
+QNetworkAccessManager& network() {
     static QNetworkAccessManager* manager = [] {
         auto* m = new QNetworkAccessManager;
         m->setProxy(QNetworkProxy::NoProxy);
@@ -25,8 +24,7 @@ QNetworkAccessManager& network()
 
 } // namespace
 
-QByteArray FetchCoverPicture(const QString& url, int timeoutMs)
-{
+QByteArray FetchCoverPicture(const QString& url, int timeoutMs) {
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeoutMs);

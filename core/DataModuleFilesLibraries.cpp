@@ -18,16 +18,21 @@ namespace {
 
 const QString MainLibraryFile = u"db.fdb"_s;
 
-TServerMethods1Client* proxy() { return DM->GetServerMethods1Client(); }
+TServerMethods1Client* proxy() {
+    return DM->GetServerMethods1Client();
+}
 
-QString libraryDataDir(const QString& dbFile) { return TempDir() + QFileInfo(dbFile).completeBaseName() + u'/'; }
+QString libraryDataDir(const QString& dbFile) {
+    return TempDir() + QFileInfo(dbFile).completeBaseName() + u'/';
+}
 
 } // namespace
 
-QString TDataModuleFiles::openLibraryFile() const { return LibDbList.value(qMax(SelectedLibNdx, 0), MainLibraryFile); }
+QString TDataModuleFiles::openLibraryFile() const {
+    return LibDbList.value(qMax(SelectedLibNdx, 0), MainLibraryFile);
+}
 
-void TDataModuleFiles::SetLibraryDB(int ndx)
-{
+void TDataModuleFiles::SetLibraryDB(int ndx) {
     if (ndx >= 0 && (ndx >= LibDbList.size() || ndx == SelectedLibNdx))
         return;
     const int i = ndx < 0 ? 0 : ndx;
@@ -53,8 +58,7 @@ void TDataModuleFiles::SetLibraryDB(int ndx)
     dm->LoadOptions();
 }
 
-void TDataModuleFiles::CreateNewLibrary()
-{
+void TDataModuleFiles::CreateNewLibrary() {
     TDM* dm = static_cast<TDM*>(this);
     TNewLibForm form;
     form.IsNew = true;
@@ -80,8 +84,7 @@ void TDataModuleFiles::CreateNewLibrary()
     Dialogs::information(nullptr, u"New "_s + u"library"_s + u" created."_s);
 }
 
-void TDataModuleFiles::RenameLibrary()
-{
+void TDataModuleFiles::RenameLibrary() {
     TNewLibForm form;
     form.IsNew = false;
     form.LibNameEd->setText(LibNameList.value(SelectedLibNdx));
@@ -89,12 +92,12 @@ void TDataModuleFiles::RenameLibrary()
     if (Dialogs::execModal(&form) != QDialog::Accepted)
         return;
     const QString name = form.LibNameEd->text();
-    if (proxy()->RenameLibrary(openLibraryFile(), name) && SelectedLibNdx >= 0 && SelectedLibNdx < LibNameList.size())
+    if (proxy()->RenameLibrary(openLibraryFile(), name) && SelectedLibNdx >= 0 &&
+        SelectedLibNdx < LibNameList.size())
         LibNameList[SelectedLibNdx] = name;
 }
 
-bool TDataModuleFiles::DeleteLibrary()
-{
+bool TDataModuleFiles::DeleteLibrary() {
     const QString dbFile = openLibraryFile();
     const QString name = LibNameList.value(SelectedLibNdx);
     if (dbFile == MainLibraryFile) {
@@ -114,15 +117,15 @@ bool TDataModuleFiles::DeleteLibrary()
     return true;
 }
 
-QString TDataModuleFiles::GetUniqueDbName() { return proxy()->GetUniqueDbName(); }
+QString TDataModuleFiles::GetUniqueDbName() {
+    return proxy()->GetUniqueDbName();
+}
 
-QString TDataModuleFiles::ResetId(const QString& gen, const QString& db, const QString& val)
-{
+QString TDataModuleFiles::ResetId(const QString& gen, const QString& db, const QString& val) {
     return proxy()->ResetId(gen, db, val);
 }
 
-void TDataModuleFiles::SetSchemaToTables2()
-{
+void TDataModuleFiles::SetSchemaToTables2() {
     TClientDataSet& tables = static_cast<TDM*>(this)->TmpClientDataSet2;
     tables.Close();
     proxy()->SetSchemaToTables();
@@ -133,27 +136,25 @@ void TDataModuleFiles::SetSchemaToTables2()
     tables.Open();
 }
 
-void TDataModuleFiles::ResetSchemaToNormal2()
-{
+void TDataModuleFiles::ResetSchemaToNormal2() {
     TClientDataSet& tables = static_cast<TDM*>(this)->TmpClientDataSet2;
     tables.Close();
     proxy()->ResetSchemaToNormal();
     tables.Open();
 }
 
-bool TDataModuleFiles::DoBackup(bool, const QString&, const QString&)
-{
+bool TDataModuleFiles::DoBackup(bool, const QString&, const QString&) {
     return proxy()->ScheduleBackupRestore(0, openLibraryFile(), QString());
 }
 
-bool TDataModuleFiles::DoRestore(const QString&, const QString&, const QString& bakFile, bool)
-{
+bool TDataModuleFiles::DoRestore(const QString&, const QString&, const QString& bakFile, bool) {
     return proxy()->ScheduleBackupRestore(1, openLibraryFile(), bakFile);
 }
 
-bool TDataModuleFiles::DoRestoreDataZip(const QString&, const QString& bakFile, bool)
-{
+bool TDataModuleFiles::DoRestoreDataZip(const QString&, const QString& bakFile, bool) {
     return proxy()->ScheduleBackupRestore(2, openLibraryFile(), bakFile);
 }
 
-QString TDataModuleFiles::ExecGetBackupFiles(bool isData) { return proxy()->ExecGetBackupFiles(isData); }
+QString TDataModuleFiles::ExecGetBackupFiles(bool isData) {
+    return proxy()->ExecGetBackupFiles(isData);
+}

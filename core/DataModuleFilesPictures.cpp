@@ -17,19 +17,26 @@
 
 namespace {
 
-TServerMethods1Client* proxy() { return DM->GetServerMethods1Client(); }
+TServerMethods1Client* proxy() {
+    return DM->GetServerMethods1Client();
+}
 
-QString fileNamePart(const QString& path) { return QFileInfo(path).fileName(); }
+QString fileNamePart(const QString& path) {
+    return QFileInfo(path).fileName();
+}
 
-bool hasFolderPart(const QString& path) { return path.contains(u'/') || path.contains(u'\\'); }
+bool hasFolderPart(const QString& path) {
+    return path.contains(u'/') || path.contains(u'\\');
+}
 
-QString fileLink(const QString& path) { return QStringLiteral("file://") + QDir::fromNativeSeparators(path); }
+QString fileLink(const QString& path) {
+    return QStringLiteral("file://") + QDir::fromNativeSeparators(path);
+}
 
 // Uploads the picture unless the server has one of that name already; an error
 // of the question reaches the caller, one of the upload does not.
 void uploadPicture(const QString& fileName, bool (TServerMethods1Client::*exists)(const QString&),
-                   bool (TServerMethods1Client::*send)(const QString&, const QByteArray&))
-{
+                   bool (TServerMethods1Client::*send)(const QString&, const QByteArray&)) {
     QByteArray bytes;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || (proxy()->*exists)(fileName) ||
         !ReadLocalFile(fileName, &bytes))
@@ -43,20 +50,17 @@ void uploadPicture(const QString& fileName, bool (TServerMethods1Client::*exists
 
 } // namespace
 
-void TDataModuleFiles::UploadItemPicture(const QString& fileName)
-{
+void TDataModuleFiles::UploadItemPicture(const QString& fileName) {
     uploadPicture(fileName, &TServerMethods1Client::ExecItemPictureExists,
                   &TServerMethods1Client::ExecUploadItemPicture);
 }
 
-void TDataModuleFiles::UploadBorrowerPicture(const QString& fileName)
-{
+void TDataModuleFiles::UploadBorrowerPicture(const QString& fileName) {
     uploadPicture(fileName, &TServerMethods1Client::ExecBorrowerPictureExists,
                   &TServerMethods1Client::ExecUploadBorrowerPicture);
 }
 
-QString TDataModuleFiles::DownloadItemPicture(const QString& fileName)
-{
+QString TDataModuleFiles::DownloadItemPicture(const QString& fileName) {
     const QString name = fileNamePart(fileName);
     if (QFileInfo::exists(CoverImgDir + name))
         return CoverImgDir + name;
@@ -66,19 +70,17 @@ QString TDataModuleFiles::DownloadItemPicture(const QString& fileName)
                           [&](qint64& size) { return proxy()->ExecDownloadItemPicture(size, fileName); });
 }
 
-QString TDataModuleFiles::DownloadBorrowerPicture(const QString& fileName, const QString& barcode)
-{
-    const QString target = GraphicDir + (fileName.isEmpty() && !barcode.isEmpty()
-                                             ? barcode + QStringLiteral(".jpg")
-                                             : fileNamePart(fileName));
+QString TDataModuleFiles::DownloadBorrowerPicture(const QString& fileName, const QString& barcode) {
+    const QString target =
+        GraphicDir + (fileName.isEmpty() && !barcode.isEmpty() ? barcode + QStringLiteral(".jpg")
+                                                               : fileNamePart(fileName));
     if (QFileInfo(target).isFile())
         return target;
     return DownloadToFile(
         target, [&](qint64& size) { return proxy()->ExecDownloadBorrowerPicture(size, fileName, barcode); });
 }
 
-QString TDataModuleFiles::GetPictureFileLink(const QString& s0, const QString& barcode) const
-{
+QString TDataModuleFiles::GetPictureFileLink(const QString& s0, const QString& barcode) const {
     if (s0.isEmpty() && barcode.isEmpty())
         return QString();
     QString path = hasFolderPart(s0) ? s0 : GraphicDir + s0;
@@ -87,14 +89,12 @@ QString TDataModuleFiles::GetPictureFileLink(const QString& s0, const QString& b
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-QString TDataModuleFiles::GetPatronPictureLink(const QString& s0, const QString& barcode) const
-{
+QString TDataModuleFiles::GetPatronPictureLink(const QString& s0, const QString& barcode) const {
     const QString path = GetPictureFileLink(s0, barcode);
     return path.isEmpty() ? QString() : fileLink(path);
 }
 
-void TDataModuleFiles::SetPatronPicture(const QString& fName, const QString& barcode, QLabel* img)
-{
+void TDataModuleFiles::SetPatronPicture(const QString& fName, const QString& barcode, QLabel* img) {
     QString path = GetPictureFileLink(fName.isEmpty() ? QString() : fileNamePart(fName), barcode);
     if (path.isEmpty() && !fName.isEmpty())
         path = DownloadBorrowerPicture(fName, barcode);
@@ -112,8 +112,7 @@ void TDataModuleFiles::SetPatronPicture(const QString& fName, const QString& bar
     img->setPixmap(QPixmap::fromImage(picture));
 }
 
-QString TDataModuleFiles::GetCoverPageImgLink(const QString& isbn)
-{
+QString TDataModuleFiles::GetCoverPageImgLink(const QString& isbn) {
     if (CoverImgURL.isEmpty() && CoverImgURL2.isEmpty())
         return QString();
     const QString digits = QString(isbn).remove(u'-');

@@ -1,10 +1,10 @@
 #include "core/FileTransfer.h"
 
+#include <JlCompress.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <JlCompress.h>
 #include <exception>
 
 namespace {
@@ -13,8 +13,7 @@ constexpr qint64 PieceSize = 1024;
 
 } // namespace
 
-bool SaveDownload(const QString& target, const QByteArray& stream, qint64 announced)
-{
+bool SaveDownload(const QString& target, const QByteArray& stream, qint64 announced) {
     if (stream.isNull() || announced <= 0 || stream.size() != announced)
         return false;
     QSaveFile file(target);
@@ -30,8 +29,7 @@ bool SaveDownload(const QString& target, const QByteArray& stream, qint64 announ
     return file.commit();
 }
 
-QString DownloadToFile(const QString& target, const std::function<QByteArray(qint64&)>& fetch)
-{
+QString DownloadToFile(const QString& target, const std::function<QByteArray(qint64&)>& fetch) {
     try {
         qint64 size = 0;
         const QByteArray stream = fetch(size);
@@ -42,8 +40,7 @@ QString DownloadToFile(const QString& target, const std::function<QByteArray(qin
     }
 }
 
-bool ReadLocalFile(const QString& path, QByteArray* bytes)
-{
+bool ReadLocalFile(const QString& path, QByteArray* bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -51,8 +48,7 @@ bool ReadLocalFile(const QString& path, QByteArray* bytes)
     return true;
 }
 
-bool UnzipInto(const QString& zipPath, const QString& folder)
-{
+bool UnzipInto(const QString& zipPath, const QString& folder) {
     QDir().mkpath(folder);
     // QuaZip refuses entries whose path would leave the folder.
     return !JlCompress::extractDir(zipPath, folder).isEmpty();

@@ -4,38 +4,32 @@
 #include <QDir>
 #include <QStandardPaths>
 
-QString& ProgramDir()
-{
+QString& ProgramDir() {
     static QString dir;
     return dir;
 }
 
-QString& UserProgramDir()
-{
+QString& UserProgramDir() {
     static QString dir;
     return dir;
 }
 
-QString& DataDir()
-{
+QString& DataDir() {
     static QString dir;
     return dir;
 }
 
-QString& UserSettingsDir()
-{
+QString& UserSettingsDir() {
     static QString dir;
     return dir;
 }
 
-QString& TempDir()
-{
+QString& TempDir() {
     static QString dir;
     return dir;
 }
 
-void InitClientFolders()
-{
+void InitClientFolders() {
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u'/';
     ProgramDir() = QCoreApplication::applicationDirPath() + u'/';
     UserProgramDir() = user;

@@ -22,8 +22,7 @@ TNewLibForm::TNewLibForm(QWidget* parent)
                         u"LIBRARY, LOAN, etc.) and separate data options (reports, labels, view templates, "
                         u"etc.)."_s,
                         this)),
-      BitBtn1(new QPushButton(u"Create"_s, this)), BitBtn2(new QPushButton(u"Cancel"_s, this))
-{
+      BitBtn1(new QPushButton(u"Create"_s, this)), BitBtn2(new QPushButton(u"Cancel"_s, this)) {
     setObjectName(u"NewLibForm"_s);
     setWindowTitle(u"Create New Library"_s);
     setMinimumSize(535, 231);
@@ -52,8 +51,7 @@ TNewLibForm::TNewLibForm(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TNewLibForm::showEvent(QShowEvent* event)
-{
+void TNewLibForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown)
         return;
@@ -78,8 +76,7 @@ void TNewLibForm::showEvent(QShowEvent* event)
     }
 }
 
-void TNewLibForm::accept()
-{
+void TNewLibForm::accept() {
     if (LibNameEd->text().isEmpty()) {
         QApplication::beep();
         return;

@@ -28,22 +28,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
 }
 
-QByteArray jpegBytes(QColor colour)
-{
+QByteArray jpegBytes(QColor colour) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(colour);
     QByteArray bytes;
@@ -54,8 +51,7 @@ QByteArray jpegBytes(QColor colour)
 }
 
 // Waits, with events running, until `done` holds; false on time-out.
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
+bool waitFor(const std::function<bool()>& done, int ms = 60000) {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         if (done())
@@ -69,8 +65,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000)
 // A connected data module on the main library, with the folders of its own client.
 class Connected {
 public:
-    explicit Connected(TestServer& server) : client(server)
-    {
+    explicit Connected(TestServer& server) : client(server) {
         UserProgramDir() = client.folder() + u"/user/"_s;
         QDir().mkpath(UserProgramDir());
         dm().LibNameList = {u"Main Library"_s};
@@ -84,28 +79,23 @@ public:
 
 class CoreFilesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         server = new TestServer;
         connected = new Connected(*server);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete connected;
         delete server;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(connected->client.connected()) << connected->client.connectError().toStdString();
         Dialogs::setScripted(true);
     }
     TDM& dm() { return connected->dm(); }
-    QString serverDataDir(const QString& dbFile = u"db.fdb"_s) const
-    {
+    QString serverDataDir(const QString& dbFile = u"db.fdb"_s) const {
         return server::ServerPaths(server->dataDir()).libraryDataDir(dbFile);
     }
-    int logRows(const QString& notes)
-    {
+    int logRows(const QString& notes) {
         dm().ExecQueryTmp(u"SELECT COUNT(*) AS N FROM LOG WHERE NOTES = '"_s + notes + u"'"_s);
         return dm().TmpClientDataSet.FieldByName(u"N"_s)->AsInteger();
     }
@@ -114,8 +104,7 @@ protected:
     static inline Connected* connected = nullptr;
 };
 
-TEST_F(CoreFilesTest, DataFilesGoUpAndComeBack)
-{
+TEST_F(CoreFilesTest, DataFilesGoUpAndComeBack) {
     writeFile(DataDir() + u"notes.txt"_s, "first notes");
     dm().ExecUploadDataFile(u"notes.txt"_s);
     QFile::remove(DataDir() + u"notes.txt"_s);
@@ -134,8 +123,7 @@ TEST_F(CoreFilesTest, DataFilesGoUpAndComeBack)
     EXPECT_TRUE(dm().ExecDownloadDataFile(u"absent.txt"_s).isEmpty());
 }
 
-TEST_F(CoreFilesTest, NamesLeavingTheFolderAreRefused)
-{
+TEST_F(CoreFilesTest, NamesLeavingTheFolderAreRefused) {
     writeFile(TempDir() + u"escape.txt"_s, "should stay here");
     dm().ExecUploadDataFile(u"../escape.txt"_s); // refused by the server, not reported
     EXPECT_FALSE(QFileInfo::exists(QDir(serverDataDir()).filePath(u"../escape.txt"_s)));
@@ -143,8 +131,7 @@ TEST_F(CoreFilesTest, NamesLeavingTheFolderAreRefused)
     EXPECT_TRUE(dm().ExecDownloadDataFile(u"../../db.fdb"_s).isEmpty());
 }
 
-TEST_F(CoreFilesTest, TextFilesAndStylesDownload)
-{
+TEST_F(CoreFilesTest, TextFilesAndStylesDownload) {
     const QString receipt = dm().DownloadTextFile(u"prt_receipt.txt"_s);
     EXPECT_EQ(receipt, UserProgramDir() + u"prt_receipt.txt"_s);
     EXPECT_FALSE(readAll(receipt).isEmpty());
@@ -161,8 +148,7 @@ struct DefinitionCase {
     void (TDataModuleFiles::*upload)(const QString&, const QString&, const QString&);
 };
 
-TEST_F(CoreFilesTest, ReportsAndLabelsComeBackInTheReportPackage)
-{
+TEST_F(CoreFilesTest, ReportsAndLabelsComeBackInTheReportPackage) {
     for (const DefinitionCase& c : {DefinitionCase{".rpt", &TDataModuleFiles::UploadReport},
                                     DefinitionCase{".lab", &TDataModuleFiles::UploadLabel}}) {
         SCOPED_TRACE(c.extension);
@@ -178,8 +164,7 @@ TEST_F(CoreFilesTest, ReportsAndLabelsComeBackInTheReportPackage)
     }
 }
 
-TEST_F(CoreFilesTest, ViewTemplatesComeBackInTheViewPackage)
-{
+TEST_F(CoreFilesTest, ViewTemplatesComeBackInTheViewPackage) {
     const QString local = connected->client.folder() + u"/edit/Wide.htm"_s;
     writeFile(local, "<html>wide</html>");
     dm().ExecUploadViewFile(local, u"LIBRARY"_s);
@@ -190,8 +175,7 @@ TEST_F(CoreFilesTest, ViewTemplatesComeBackInTheViewPackage)
     EXPECT_FALSE(QFileInfo::exists(UserProgramDir() + u"view.zip"_s));
 }
 
-TEST_F(CoreFilesTest, ALeftoverPackageDoesNotStopTheDownload)
-{
+TEST_F(CoreFilesTest, ALeftoverPackageDoesNotStopTheDownload) {
     // A zip left by an interrupted run, damaged or not, is replaced by a fresh one.
     QFile::remove(DataDir() + u"LIBRARY.lst"_s);
     writeFile(UserProgramDir() + u"ddlists.zip"_s, "half a zip");
@@ -200,8 +184,7 @@ TEST_F(CoreFilesTest, ALeftoverPackageDoesNotStopTheDownload)
     EXPECT_FALSE(QFileInfo::exists(UserProgramDir() + u"ddlists.zip"_s));
 }
 
-TEST_F(CoreFilesTest, ScriptPackageIsFetchedAtMostWeekly)
-{
+TEST_F(CoreFilesTest, ScriptPackageIsFetchedAtMostWeekly) {
     const QString zip = TempDir() + u"scripts/scripts.zip"_s;
     QFile::remove(zip);
     QFile::remove(TempDir() + u"scripts/version.txt"_s);
@@ -217,14 +200,14 @@ TEST_F(CoreFilesTest, ScriptPackageIsFetchedAtMostWeekly)
     // Eight days later it is.
     QFile stamp(zip);
     ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(stamp.setFileTime(QDateTime::currentDateTime().addDays(-9), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        stamp.setFileTime(QDateTime::currentDateTime().addDays(-9), QFileDevice::FileModificationTime));
     stamp.close();
     EXPECT_TRUE(dm().ExecDownloadScriptFiles());
     EXPECT_GT(QFileInfo(zip).lastModified(), QDateTime::currentDateTime().addDays(-1));
 }
 
-TEST_F(CoreFilesTest, PicturesGoUpAndComeBack)
-{
+TEST_F(CoreFilesTest, PicturesGoUpAndComeBack) {
     const QString source = connected->client.folder() + u"/camera/"_s;
     writeFile(source + u"item7.jpg"_s, jpegBytes(Qt::red));
     writeFile(source + u"smith.jpg"_s, jpegBytes(Qt::blue));
@@ -249,8 +232,7 @@ TEST_F(CoreFilesTest, PicturesGoUpAndComeBack)
     EXPECT_TRUE(shown.pixmap().isNull());
 }
 
-TEST(FileTransfer, AnIncompleteStreamLeavesTheOldFile)
-{
+TEST(FileTransfer, AnIncompleteStreamLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"dd.txt"_s);
     writeFile(target, "old copy");
@@ -267,8 +249,7 @@ TEST(FileTransfer, AnIncompleteStreamLeavesTheOldFile)
     EXPECT_EQ(readAll(target), large);
 }
 
-TEST_F(CoreFilesTest, CoverPicturesFromTheWeb)
-{
+TEST_F(CoreFilesTest, CoverPicturesFromTheWeb) {
     const QByteArray picture = jpegBytes(Qt::green);
     ASSERT_GT(picture.size(), 100);
     // Only the 13-digit form has a picture; the 10-digit one answers a tiny body.
@@ -300,8 +281,7 @@ TEST_F(CoreFilesTest, CoverPicturesFromTheWeb)
     dm().CoverImgURL.clear();
 }
 
-TEST_F(CoreFilesTest, LibrariesAreCreatedSwitchedRenamedAndDeleted)
-{
+TEST_F(CoreFilesTest, LibrariesAreCreatedSwitchedRenamedAndDeleted) {
     QStringList moves;
     const int listener = dm().AddFolderListener([&] { moves << DataDir(); });
     const QString mainDir = DataDir();
@@ -357,8 +337,7 @@ TEST_F(CoreFilesTest, LibrariesAreCreatedSwitchedRenamedAndDeleted)
     dm().RemoveFolderListener(listener);
 }
 
-TEST_F(CoreFilesTest, PositionMinusOnePointsAtTheMainLibraryWithoutReloading)
-{
+TEST_F(CoreFilesTest, PositionMinusOnePointsAtTheMainLibraryWithoutReloading) {
     const int selected = dm().SelectedLibNdx;
     dm().SetLibraryDB(-1);
     EXPECT_EQ(dm().SelectedLibNdx, selected);
@@ -367,8 +346,7 @@ TEST_F(CoreFilesTest, PositionMinusOnePointsAtTheMainLibraryWithoutReloading)
     EXPECT_EQ(dm().SelectedLibNdx, selected);
 }
 
-TEST_F(CoreFilesTest, SchemaListingAndGenerators)
-{
+TEST_F(CoreFilesTest, SchemaListingAndGenerators) {
     dm().SetSchemaToTables2();
     EXPECT_GT(dm().TmpClientDataSet2.RecordCount(), 5);
     EXPECT_NO_THROW(dm().TmpClientDataSet2.FieldByName(u"TableName"_s));
@@ -379,8 +357,7 @@ TEST_F(CoreFilesTest, SchemaListingAndGenerators)
     EXPECT_TRUE(dm().ResetId(u"NO_SUCH_GEN"_s, u"NOTHING"_s, QString()).isEmpty());
 }
 
-TEST_F(CoreFilesTest, ARestoreBringsBackADeletedRow)
-{
+TEST_F(CoreFilesTest, ARestoreBringsBackADeletedRow) {
     dm().AddToLog(u"Test"_s, QString(), u"kept by the backup"_s);
     ASSERT_TRUE(dm().DoBackup(true, QString(), QString()));
     QString backups;
@@ -399,8 +376,7 @@ TEST_F(CoreFilesTest, ARestoreBringsBackADeletedRow)
 }
 
 // Its own server: this one is stopped half-way.
-TEST(CoreFilesFailure, AFailedDownloadKeepsTheLocalCopy)
-{
+TEST(CoreFilesFailure, AFailedDownloadKeepsTheLocalCopy) {
     TestServer server;
     Connected client(server);
     ASSERT_TRUE(client.client.connected());

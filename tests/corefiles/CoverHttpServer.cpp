@@ -2,8 +2,8 @@
 
 #include <QTcpSocket>
 
-CoverHttpServer::CoverHttpServer(std::function<QByteArray(const QString&)> answer) : m_answer(std::move(answer))
-{
+CoverHttpServer::CoverHttpServer(std::function<QByteArray(const QString&)> answer)
+    : m_answer(std::move(answer)) {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -13,13 +13,11 @@ CoverHttpServer::CoverHttpServer(std::function<QByteArray(const QString&)> answe
     });
 }
 
-QString CoverHttpServer::baseUrl() const
-{
+QString CoverHttpServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());
 }
 
-void CoverHttpServer::serve(QTcpSocket* socket)
-{
+void CoverHttpServer::serve(QTcpSocket* socket) {
     const QByteArray request = socket->peek(socket->bytesAvailable());
     if (!request.contains("\r\n\r\n"))
         return;
