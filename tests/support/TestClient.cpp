@@ -14,10 +14,11 @@ TestClient::TestClient(TestServer& server, const QString& userId, const QString&
 {
     Dialogs::setScripted(true);
     ProgramDir() = dir_.path() + QStringLiteral("/program/");
+    UserProgramDir() = dir_.path() + QStringLiteral("/user/");
     TempDir() = dir_.path() + QStringLiteral("/cl_temp/");
     DataDir() = TempDir() + QStringLiteral("db/");
     UserSettingsDir() = dir_.path() + QStringLiteral("/settings/");
-    for (const QString& folder : {ProgramDir(), TempDir(), DataDir(), UserSettingsDir()})
+    for (const QString& folder : {ProgramDir(), UserProgramDir(), TempDir(), DataDir(), UserSettingsDir()})
         QDir().mkpath(folder);
 
     StationMode = QStringLiteral("L");
