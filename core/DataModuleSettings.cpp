@@ -96,6 +96,16 @@ bool TDataModuleSettings::DataModuleCreate()
         BorDropdownFieldList = std::make_unique<TDropDownListClass>(QStringLiteral("BORROWERS"), dir);
         BorNewDropdownFieldList = std::make_unique<TDropDownListClass>(QStringLiteral("BORROWERS_NEW"), dir);
         LibCopiesDropdownFieldList = std::make_unique<TDropDownListClass>(QStringLiteral("LIB_COPIES"), dir);
+        // The lists are read, written and sent from the data folder of the open
+        // library. After a switch, LoadOptions reloads four of them from the new
+        // library's package; the copies' lists are reloaded here.
+        m_folderListener = d.AddFolderListener([this] {
+            for (TDropDownListClass* list : {LibDropdownFieldList.get(), LibNewDropdownFieldList.get(),
+                                             BorDropdownFieldList.get(), BorNewDropdownFieldList.get(),
+                                             LibCopiesDropdownFieldList.get()})
+                list->DataDir = DataDir();
+            LibCopiesDropdownFieldList->LoadMasterFile();
+        });
 
         showStatus("Downloading Options...");
         proxy->SetLibraryDB(QStringLiteral("db.fdb"));
@@ -145,6 +155,9 @@ void TDataModuleSettings::loadLibraryList()
 
 void TDataModuleSettings::DataModuleDestroy()
 {
+    if (m_folderListener >= 0)
+        dm().RemoveFolderListener(m_folderListener);
+    m_folderListener = -1;
     LibDropdownFieldList.reset();
     LibNewDropdownFieldList.reset();
     BorDropdownFieldList.reset();

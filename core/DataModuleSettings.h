@@ -167,4 +167,6 @@ private:
     void applyOptionDefaults();
     void loadLibraryList();
     void uiList(QStringList* lst, int maxItems, const QString& order);
+
+    int m_folderListener = -1; // moves the drop-down lists with the data folder
 };

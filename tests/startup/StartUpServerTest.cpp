@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/LoginForm1.h"
+#include "core/ServerMethods1Client.h"
 #include "core/StartUp.h"
 #include "platform/ini/TextFile.h"
 #include "platform/ui/Dialogs.h"
@@ -109,6 +110,24 @@ TEST_F(StartUpTest, TheMainLibraryKeepsItsStoredName)
     EXPECT_EQ(dm.LibDbList, (QStringList{u"db.fdb"_qs, u"lib2.fdb"_qs}));
     dm.ExecQueryTmp(QStringLiteral("SELECT COUNT(*) FROM DBS"));
     EXPECT_EQ(dm.TmpClientDataSet.Fields(0)->AsInteger(), 2);
+}
+
+TEST_F(StartUpTest, DropDownListsMoveWithTheLibrary)
+{
+    TestServer server;
+    writeConnectionFile(server.port());
+    TDM dm;
+    scriptLogin();
+    ASSERT_TRUE(dm.DataModuleCreate()) << Dialogs::lastText().toStdString();
+    const QString mainDir = DataDir();
+    ASSERT_TRUE(dm.GetServerMethods1Client()->CreateNewLibrary(QStringLiteral("East"), QStringLiteral("lib2.fdb")));
+    dm.LibNameList.append(QStringLiteral("East"));
+    dm.LibDbList.append(QStringLiteral("lib2.fdb"));
+    dm.SetLibraryDB(1);
+    ASSERT_NE(DataDir(), mainDir);
+    for (TDropDownListClass* list : {dm.LibDropdownFieldList.get(), dm.LibCopiesDropdownFieldList.get()})
+        EXPECT_EQ(list->DataDir, DataDir());
+    dm.DataModuleDestroy();
 }
 
 TEST_F(StartUpTest, AServerThatIsDownShowsTheTwoErrorsAndStops)
