@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 
 int main(int argc, char* argv[])
@@ -17,7 +16,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("tamberlo-admin"));
     QApplication::setOrganizationName(QStringLiteral("Tamberlo"));
 
-    ProgramDir() = QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     StationMode = QStringLiteral("L");
     IsAdminStation = true;
 

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QStandardPaths>
 
 namespace {
 
@@ -46,8 +45,7 @@ bool TDataModuleSettings::DataModuleCreate()
     InitShortDateFormat();
 
     // Folders: everything the client writes lives in the user's data folder.
-    TempDir() = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/cl_temp/");
-    DataDir() = TempDir() + QStringLiteral("db/");
+    InitClientFolders();
     d.CreateDataDirs();
 
     try {

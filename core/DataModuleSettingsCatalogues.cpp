@@ -104,7 +104,7 @@ void deleteDefinition(const QString& fileName, const QString& section, const QSt
             if (name.isEmpty())
                 return;
             deleteOnServer();
-            QFile::remove(ProgramDir() + QStringLiteral("reports.zip"));
+            QFile::remove(UserProgramDir() + QStringLiteral("reports.zip"));
         });
 }
 
