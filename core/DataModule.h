@@ -87,6 +87,8 @@ public:
 
     // Runs before every connect: host, port and the authentication parameters.
     void SQLConnection1BeforeConnect();
+    // The user id typed in "Remote Login" for this run.
+    const QString& LoggedInId() const { return FLoggedinId; }
 
     // dataset::Provider
     bool openProvider(const QString& providerName, const QString& commandText, dataset::DataPacket* packet,

@@ -263,6 +263,10 @@ void TDataModuleSettings::LoadDbOptions()
         readOptionsColumns();
     d.SetMainFields();
     applyOptionDefaults();
+    // The administrator who logged in at the connection counts as logged in; a
+    // load never logs anybody out.
+    if (!d.LoggedInId().isEmpty() && d.LoggedInId() == Adminid)
+        IsAdminLoggedIn = true;
 }
 
 void TDataModuleSettings::LoadOptions()

@@ -38,6 +38,11 @@ TEST_F(DataModuleTest, LoginIsCheckedOnceStationCredentialsAreStored)
     for (const auto& c : cases) {
         TestClient client(server, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
         EXPECT_EQ(client.connected(), c.accepted) << c.user << "/" << c.password;
+        if (client.connected()) {
+            // The administrator who connected counts as logged in once the options are read.
+            client.dm().LoadDbOptions();
+            EXPECT_TRUE(client.dm().IsAdminLoggedIn);
+        }
     }
 }
 
