@@ -47,19 +47,25 @@ double median(QList<double> values)
 }
 
 // Milliseconds to open all rows through the provider, median of Runs.
+// Prepares `sql` on "DataSetProvider1" and opens it into `packet`.
+bool openPacket(remote::Session& session, const QString& sql, dataset::DataPacket* packet)
+{
+    QVariantList prepare{sql};
+    QVariantList open{QStringLiteral("DataSetProvider1")};
+    QString error;
+    return call(session, QStringLiteral("TServerMethods1.ExecSQL"), prepare)
+        && call(session, QStringLiteral("DSProvider.Open"), open)
+        && dataset::decodePacket(open.value(1).toByteArray(), packet, &error);
+}
+
 double timeProviderOpen(remote::Session& session, int* rowCount)
 {
     QList<double> times;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        QVariantList prepare{QStringLiteral("SELECT * FROM LIBRARY")};
-        QVariantList open{QStringLiteral("DataSetProvider1")};
         dataset::DataPacket packet;
-        QString error;
-        if (!call(session, QStringLiteral("TServerMethods1.ExecSQL"), prepare)
-            || !call(session, QStringLiteral("DSProvider.Open"), open)
-            || !dataset::decodePacket(open.value(1).toByteArray(), &packet, &error))
+        if (!openPacket(session, QStringLiteral("SELECT * FROM LIBRARY"), &packet))
             return -1;
         times.append(double(timer.nsecsElapsed()) / 1e6);
         *rowCount = int(packet.rows.size());
@@ -92,13 +98,8 @@ double timeIsql(const QString& database)
 // Milliseconds to apply EditedRows title changes in one change log.
 double timeApply(remote::Session& session)
 {
-    QVariantList prepare{QStringLiteral("SELECT * FROM LIBRARY ROWS 1 TO %1").arg(EditedRows)};
-    QVariantList open{QStringLiteral("DataSetProvider1")};
     dataset::DataPacket packet;
-    QString error;
-    if (!call(session, QStringLiteral("TServerMethods1.ExecSQL"), prepare)
-        || !call(session, QStringLiteral("DSProvider.Open"), open)
-        || !dataset::decodePacket(open.value(1).toByteArray(), &packet, &error))
+    if (!openPacket(session, QStringLiteral("SELECT * FROM LIBRARY ROWS 1 TO %1").arg(EditedRows), &packet))
         return -1;
     const int title = packet.indexOf(QStringLiteral("TITLE"));
     dataset::Delta delta{packet.fields, {}};
@@ -112,6 +113,7 @@ double timeApply(remote::Session& session)
     timer.start();
     QVariantList apply{QStringLiteral("DataSetProvider1"), dataset::encodeDelta(delta), 0};
     dataset::ApplyResult result;
+    QString error;
     if (!call(session, QStringLiteral("DSProvider.ApplyUpdates"), apply)
         || !dataset::decodeApplyResult(apply.value(3).toByteArray(), &result, &error) || result.errorCount != 0)
         return -1;

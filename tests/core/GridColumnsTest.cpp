@@ -1,5 +1,6 @@
 #include "core/GridColumns.h"
 #include "core/Folders.h"
+#include "tests/core/FolderFixture.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/Provider.h"
@@ -70,35 +71,8 @@ struct Grid {
     QTableView view;
 };
 
-class GridColumnsTest : public ::testing::Test {
+class GridColumnsTest : public FolderFixture {
 protected:
-    void SetUp() override
-    {
-        DataDir() = dir.path() + u"/data/"_s;
-        UserSettingsDir() = dir.path() + u"/user/"_s;
-        QDir().mkpath(DataDir());
-        QDir().mkpath(UserSettingsDir());
-    }
-    void TearDown() override
-    {
-        DataDir().clear();
-        UserSettingsDir().clear();
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir dir;
     FixedRowsProvider provider;
 };
 

@@ -1,4 +1,5 @@
 #include "core/Folders.h"
+#include "tests/core/FolderFixture.h"
 #include "core/Routines.h"
 #include "platform/ui/Clock.h"
 
@@ -13,19 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class WindowFilesTest : public ::testing::Test {
+class WindowFilesTest : public FolderFixture {
 protected:
-    void SetUp() override
-    {
-        DataDir() = dir.path() + u"/data/"_s;
-        UserSettingsDir() = dir.path() + u"/user/"_s;
-        QDir().mkpath(DataDir());
-        QDir().mkpath(UserSettingsDir());
-    }
     void TearDown() override
     {
-        DataDir().clear();
-        UserSettingsDir().clear();
+        FolderFixture::TearDown();
         Clock::reset();
     }
 
@@ -33,15 +26,7 @@ protected:
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray readFile(const QString& fullPath)
-    {
-        QFile file(fullPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        FolderFixture::writeFile(path(name), bytes);
     }
 
     // A window placed at (10, 20), 300 by 200, as forms are before they are shown.
@@ -52,7 +37,6 @@ protected:
         return form;
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(WindowFilesTest, PlacementRoundTrip)
