@@ -12,7 +12,16 @@ namespace {
 
 class DataModuleTest : public ::testing::Test {
 protected:
+    // The data module of a client logged in to the test server.
+    TDM& connect()
+    {
+        client = std::make_unique<TestClient>(server);
+        EXPECT_TRUE(client->connected()) << client->connectError().toStdString();
+        return client->dm();
+    }
+
     TestServer server;
+    std::unique_ptr<TestClient> client;
 };
 
 QString text(TDM& dm, const QString& sql)
@@ -23,34 +32,29 @@ QString text(TDM& dm, const QString& sql)
 
 TEST_F(DataModuleTest, LoginIsCheckedOnceStationCredentialsAreStored)
 {
-    {
-        TestClient open(server);
-        ASSERT_TRUE(open.connected()) << open.connectError().toStdString();
-        open.dm().DeleteOrUpdateQuery(QStringLiteral("UPDATE OPTIONS SET ADMIN_ID='boss', ADMIN_PASS='s3cret'"));
-        open.dm().GetServerMethods1Client()->UserLoginChanged();
-        EXPECT_FALSE(Dialogs::quitRequested());
-    }
+    TDM& open = connect();
+    open.DeleteOrUpdateQuery(QStringLiteral("UPDATE OPTIONS SET ADMIN_ID='boss', ADMIN_PASS='s3cret'"));
+    open.GetServerMethods1Client()->UserLoginChanged();
+    EXPECT_FALSE(Dialogs::quitRequested());
     const struct {
         const char* user;
         const char* password;
         bool accepted;
     } cases[] = {{"boss", "s3cret", true}, {"boss", "wrong", false}, {"smith", "s3cret", false}, {"", "", false}};
     for (const auto& c : cases) {
-        TestClient client(server, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
-        EXPECT_EQ(client.connected(), c.accepted) << c.user << "/" << c.password;
-        if (client.connected()) {
+        TestClient login(server, QString::fromLatin1(c.user), QString::fromLatin1(c.password));
+        EXPECT_EQ(login.connected(), c.accepted) << c.user << "/" << c.password;
+        if (login.connected()) {
             // The administrator who connected counts as logged in once the options are read.
-            client.dm().LoadDbOptions();
-            EXPECT_TRUE(client.dm().IsAdminLoggedIn);
+            login.dm().LoadDbOptions();
+            EXPECT_TRUE(login.dm().IsAdminLoggedIn);
         }
     }
 }
 
 TEST_F(DataModuleTest, StatementsRunOnTheOpenLibraryAndTheTemplate)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
 
     dm.DeleteOrUpdateQuery(QStringLiteral("INSERT INTO LIBRARY (IDNO, TITLE) VALUES('0', 'It''s a book');"));
     EXPECT_EQ(text(dm, QStringLiteral("SELECT TITLE FROM LIBRARY")), QStringLiteral("It's a book"));
@@ -81,9 +85,7 @@ TEST_F(DataModuleTest, StatementsRunOnTheOpenLibraryAndTheTemplate)
 
 TEST_F(DataModuleTest, DatasetChangesReachTheServerThroughTheProvider)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
     for (int i = 1; i <= 3; ++i)
         dm.DeleteOrUpdateQuery(QStringLiteral("INSERT INTO LIBRARY (IDNO, TITLE) VALUES(0, 'Book %1')").arg(i));
 
@@ -126,9 +128,7 @@ TEST_F(DataModuleTest, DatasetChangesReachTheServerThroughTheProvider)
 
 TEST_F(DataModuleTest, LocalOnlyChangesNeverReachTheServer)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
     dm.DeleteOrUpdateQuery(QStringLiteral("INSERT INTO LIBRARY (IDNO, TITLE) VALUES(0, 'Kept')"));
     dm.ExecQuery(QStringLiteral("SELECT IDNO, TITLE, 'x' AS MARK FROM LIBRARY"));
     dm.ClientDataSet1.Edit();
@@ -142,9 +142,7 @@ TEST_F(DataModuleTest, LocalOnlyChangesNeverReachTheServer)
 
 TEST_F(DataModuleTest, ReopenShowsTheDatasetsOwnStatement)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
     dm.DeleteOrUpdateQuery(QStringLiteral("INSERT INTO LIBRARY (IDNO, TITLE) VALUES(0, 'Item')"));
     dm.DeleteOrUpdateQuery(QStringLiteral("INSERT INTO BORROWERS (BOR_IDNO, NAME) VALUES(0, 'Reader')"));
     // Both datasets share "DataSetProvider1": the second query replaced the first on the server.
@@ -158,9 +156,7 @@ TEST_F(DataModuleTest, ReopenShowsTheDatasetsOwnStatement)
 
 TEST_F(DataModuleTest, ActivityLogKeepsQuotesAndNamesTheWorkstation)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
     dm.AddToLog(QStringLiteral("Edit"), QStringLiteral("LIBRARY"), QStringLiteral("O'Brien's \"book\""));
     dm.ExecQueryTmp(QStringLiteral("SELECT * FROM LOG"));
     TClientDataSet& log = dm.TmpClientDataSet;
@@ -174,9 +170,7 @@ TEST_F(DataModuleTest, ActivityLogKeepsQuotesAndNamesTheWorkstation)
 
 TEST_F(DataModuleTest, FieldNamesFollowARenamedColumn)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
-    TDM& dm = client.dm();
+    TDM& dm = connect();
     QString blank, current;
     dm.GetServerMethods1Client()->GetTableFieldNames(blank, current);
     dm.LoadBlankDbFields(blank);
@@ -192,15 +186,14 @@ TEST_F(DataModuleTest, FieldNamesFollowARenamedColumn)
 
 TEST_F(DataModuleTest, ALostServerSurfacesAsAnError)
 {
-    TestClient client(server);
-    ASSERT_TRUE(client.connected());
+    TDM& dm = connect();
     server.stop();
-    EXPECT_THROW(client.dm().ExecQuery(QStringLiteral("SELECT * FROM LIBRARY")), ConnectionError);
-    EXPECT_FALSE(client.dm().ClientDataSet1.Active());
+    EXPECT_THROW(dm.ExecQuery(QStringLiteral("SELECT * FROM LIBRARY")), ConnectionError);
+    EXPECT_FALSE(dm.ClientDataSet1.Active());
 
     // The three calls that cannot go on without the server end the program instead.
     Dialogs::setScripted(true);
-    client.dm().GetServerMethods1Client()->SetSchemaToTables();
+    dm.GetServerMethods1Client()->SetSchemaToTables();
     EXPECT_EQ(Dialogs::lastText(), QStringLiteral("Server closed the connection! Please, restart the program."));
     EXPECT_TRUE(Dialogs::quitRequested());
 }
